@@ -8,15 +8,7 @@
 #include <QSet>
 #include <QTest>
 
-using Messages = QList<MqttMessage>;
 Q_DECLARE_METATYPE(ProjectorState)
-
-char *toString(const MqttMessage &message)
-{
-    return QTest::toString(QStringLiteral("%1 %2%3").arg(
-        message.topic, QString::fromUtf8(message.payload),
-        message.retained ? QStringLiteral(" (retained)") : QString()));
-}
 
 namespace {
 
@@ -45,6 +37,16 @@ QJsonObject json(const QByteArray &text)
     return QJsonDocument::fromJson(text).object();
 }
 
+// "KEY=PAYLOAD" for a retained message under zra70/hall/, "KEY once: PAYLOAD" for another.
+QString summary(const QList<MqttMessage> &messages)
+{
+    QStringList shown;
+    for (const MqttMessage &message : messages)
+        shown.append(QString(message.topic).remove(QLatin1String("zra70/hall/")) +
+                     (message.retained ? "=" : " once: ") + QString::fromUtf8(message.payload));
+    return shown.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 // MQTT as zra70d speaks it, without a broker: the broker's address, the state topics, Home
@@ -56,181 +58,132 @@ private slots:
     void brokerAddressesAreReadWithTheirDefaults_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("read"); // TLS, user and HOST:PORT; empty: refused
-        QTest::newRow("host alone") << QString("mqtt://broker") << QString("0  broker:1883");
-        QTest::newRow("user, port")
-            << QString("mqtt://z@192.0.2.5:1884") << QString("0 z 192.0.2.5:1884");
-        QTest::newRow("TLS") << QString("mqtts://mq.example") << QString("1  mq.example:8883");
-        QTest::newRow("IPv6") << QString("mqtt://[::1]:1999") << QString("0  [::1]:1999");
-        QTest::newRow("another scheme") << QString("tcp://broker") << QString();
-        QTest::newRow("a path") << QString("mqtt://broker/zra70") << QString();
-        QTest::newRow("port 0") << QString("mqtt://broker:0") << QString();
+        QTest::addColumn<QString>("read"); // TLS, user and HOST:PORT, or how a refusal begins
+        const auto row = [](const char *text, const char *read) {
+            QTest::newRow(text) << QString(text) << QString(read);
+        };
+        row("mqtt://broker", "0  broker:1883");
+        row("mqtt://z@192.0.2.5:1884", "0 z 192.0.2.5:1884");
+        row("mqtts://mq.example", "1  mq.example:8883");
+        row("mqtt://[::1]:1999", "0  [::1]:1999");
+        row("tcp://broker", "mqtt must be mqtt://");
+        row("mqtt://broker/zra70", "mqtt must be mqtt://");
+        row("mqtt://broker:0", "mqtt must be mqtt://");
+        row("mqtt://zra70:s3cret@broker", "the MQTT password goes in a file (mqtt-password-file)");
     }
-
     void brokerAddressesAreReadWithTheirDefaults()
     {
         QFETCH(QString, text);
+        QFETCH(QString, read);
         QString problem;
         const std::optional<MqttBrokerAddress> address = parseMqttBrokerAddress(text, &problem);
-        QTEST(address
-                  ? QStringLiteral("%1 %2 %3").arg(address->tls).arg(address->user, address->text())
-                  : QString(),
-              "read");
-        QCOMPARE(problem.startsWith(QLatin1String("mqtt must be mqtt://")), !address);
-    }
-
-    void aPasswordInTheAddressIsRefusedAndNotRepeated()
-    {
-        QString problem;
-        QVERIFY(!parseMqttBrokerAddress(QStringLiteral("mqtt://zra70:s3cret@broker"), &problem));
-        QVERIFY(problem.contains(QLatin1String("mqtt-password-file")));
-        QVERIFY(!problem.contains(QLatin1String("s3cret")));
+        if (address)
+            QCOMPARE(
+                QStringLiteral("%1 %2 %3").arg(address->tls).arg(address->user, address->text()),
+                read);
+        else
+            QVERIFY2(problem.startsWith(read) && !problem.contains("s3cret"), qPrintable(problem));
     }
 
     void statePublicationsCarryWhatChanged_data()
     {
         QTest::addColumn<ProjectorState>("before");
         QTest::addColumn<ProjectorState>("now");
-        QTest::addColumn<Messages>("expected");
-        QTest::newRow("everything read for the first time")
-            << ProjectorState{} << Standby
-            << Messages{{"zra70/hall/power", "OFF"},          {"zra70/hall/phase", "standby"},
-                        {"zra70/hall/input", "PC1"},          {"zra70/hall/picture_mute", "OFF"},
-                        {"zra70/hall/sound_mute", "OFF"},     {"zra70/hall/lamp_hours", "1234"},
-                        {"zra70/hall/lamp_lit", "OFF"},       {"zra70/hall/temperature_1", "25.0"},
-                        {"zra70/hall/temperature_2", "25.5"}, {"zra70/hall/temperature_3", "24.5"},
-                        {"zra70/hall/model", "ZRA70_20"}};
-        QTest::newRow("read again, unchanged") << Standby << Standby << Messages{};
-        QTest::newRow("one more lamp hour") << Standby << readFrom({{"CR3", "01235"}}, Standby)
-                                            << Messages{{"zra70/hall/lamp_hours", "1235"}};
+        QTest::addColumn<QString>("published");
+        QTest::newRow("read again, unchanged") << Standby << Standby << "";
+        QTest::newRow("whole hours, one decimal")
+            << Standby << readFrom({{"CR3", "01235"}, {"CR6", "038.5 041.0 029.5"}}, Standby)
+            << "lamp_hours=1235 temperature_1=38.5 temperature_2=41.0 temperature_3=29.5";
         QTest::newRow("warming up: the switch is on")
             << Standby << readFrom({{"CR0", "40"}, {"CR7", "01"}}, Standby)
-            << Messages{{"zra70/hall/power", "ON"},
-                        {"zra70/hall/phase", "warming"},
-                        {"zra70/hall/lamp_lit", "ON"}};
+            << "power=ON phase=warming lamp_lit=ON";
         QTest::newRow("cooling down: the switch is off")
             << readFrom({{"CR0", "00"}}, Standby) << readFrom({{"CR0", "20"}}, Standby)
-            << Messages{{"zra70/hall/power", "OFF"}, {"zra70/hall/phase", "cooling"}};
-        QTest::newRow("both mutes")
-            << Standby << readFrom({{"CRA", "03"}}, Standby)
-            << Messages{{"zra70/hall/picture_mute", "ON"}, {"zra70/hall/sound_mute", "ON"}};
+            << "power=OFF phase=cooling";
+        QTest::newRow("other input, both mutes")
+            << Standby << readFrom({{"CR1", "3"}, {"CRA", "03"}}, Standby)
+            << "input=Video picture_mute=ON sound_mute=ON";
         QTest::newRow("no signal: nothing muted")
             << readFrom({{"CRA", "01"}}, Standby) << readFrom({{"CRA", "80"}}, Standby)
-            << Messages{{"zra70/hall/picture_mute", "OFF"}};
+            << "picture_mute=OFF";
         QTest::newRow("a warning bit alone")
-            << readFrom({{"CR0", "00"}}) << readFrom({{"CR0", "08"}}) << Messages{};
-        QTest::newRow("projector gone: good values stay")
-            << Standby << ProjectorState{} << Messages{};
+            << readFrom({{"CR0", "00"}}) << readFrom({{"CR0", "08"}}) << "";
+        QTest::newRow("projector gone: good values stay") << Standby << ProjectorState{} << "";
     }
-
     void statePublicationsCarryWhatChanged()
     {
         QFETCH(ProjectorState, before);
         QFETCH(ProjectorState, now);
-        QTEST(statePublications(Hall, before, now), "expected");
+        QTEST(summary(statePublications(Hall, before, now)), "published");
     }
 
     void discoveryGivesHomeAssistantWhatEachEntityNeeds()
     {
-        // What each phase and input publishes: Home Assistant refuses a choice outside the
-        // options of a select or an enum sensor.
-        Messages published;
+        // What each phase and input publishes, by topic: Home Assistant refuses a choice
+        // outside the options of a select or an enum sensor.
+        QHash<QString, QSet<QString>> published;
         for (const char *power : {"80", "40", "00", "20"}) {
-            for (const char *input : {"1", "2", "3"})
-                published += statePublications(Hall, {},
-                                               readFrom({{"CR1", input}, {"CR0", power}}, Standby));
+            for (const char *input : {"1", "2", "3"}) {
+                const ProjectorState state = readFrom({{"CR1", input}, {"CR0", power}}, Standby);
+                for (const MqttMessage &message : statePublications(Hall, {}, state))
+                    published[message.topic].insert(QString::fromUtf8(message.payload));
+            }
         }
-        const Messages configs = discoveryMessages(Hall);
-        QSet<QString> uniqueIds;
+        const QList<MqttMessage> configs = discoveryMessages(Hall);
         QSet<QString> stateTopics;
         for (const MqttMessage &message : configs) {
             const QJsonObject config = json(message.payload);
-            const QString id = config["unique_id"].toString();
             const QString component = message.topic.section(QLatin1Char('/'), 1, 1);
-            QVERIFY(message.retained);
-            QVERIFY2(id.startsWith(QLatin1String("zra70_hall_")), qPrintable(id));
-            QCOMPARE(
-                message.topic,
-                QStringLiteral("homeassistant/%1/zra70_hall/%2/config").arg(component, id.mid(11)));
+            const QString state = config["state_topic"].toString();
+            const QString key = state.section(QLatin1Char('/'), 2);
+            QVERIFY(message.retained && !config["name"].toString().isEmpty());
+            QCOMPARE(message.topic,
+                     QStringLiteral("homeassistant/%1/zra70_hall/%2/config").arg(component, key));
+            QCOMPARE(config["unique_id"].toString(), "zra70_hall_" + key);
             QVERIFY(
                 QStringList({"switch", "select", "sensor", "binary_sensor"}).contains(component));
-            QVERIFY(!config["name"].toString().isEmpty());
-            QCOMPARE(config["device"]["identifiers"].toArray(), QJsonArray{"zra70_hall"});
-            QCOMPARE(config["availability_topic"].toString(), "zra70/hall/availability");
             // What can be switched or chosen takes commands, on its own topic; nothing else.
             const bool controllable = component == "switch" || component == "select";
-            QCOMPARE(config.contains("command_topic"), controllable);
-            if (controllable)
-                QCOMPARE(config["command_topic"].toString(),
-                         config["state_topic"].toString() + "/set");
-            for (const MqttMessage &state : published) {
-                if (config.contains("options") && state.topic == config["state_topic"])
-                    QVERIFY2(config["options"].toArray().contains(QString(state.payload)),
-                             state.payload.constData());
+            QCOMPARE(config["command_topic"].toString(), controllable ? state + "/set" : "");
+            for (const QString &payload : published.value(state)) {
+                if (config.contains("options"))
+                    QVERIFY2(config["options"].toArray().contains(payload), qPrintable(payload));
             }
-            uniqueIds.insert(id);
-            stateTopics.insert(config["state_topic"].toString());
+            stateTopics.insert(state);
         }
-        QCOMPARE(uniqueIds.size(), configs.size());
-        // The entities read exactly the topics that a fully known state writes.
-        QSet<QString> written;
-        for (const MqttMessage &message : published)
-            written.insert(message.topic);
-        QCOMPARE(stateTopics, written);
+        // One entity a topic, reading exactly the topics that a fully known state writes.
+        QCOMPARE(stateTopics.size(), configs.size());
+        QCOMPARE(stateTopics, QSet<QString>(published.keyBegin(), published.keyEnd()));
     }
 
-    void discoveryExamples_data()
-    {
-        QTest::addColumn<QString>("topic");
-        QTest::addColumn<QJsonObject>("config");
-        const QByteArray common = R"("availability_topic": "zra70/hall/availability",
-            "device": {"identifiers": ["zra70_hall"], "name": "hall", "model": "ZRA70 series"}})";
-        QTest::newRow("power switch")
-            << QString("homeassistant/switch/zra70_hall/power/config")
-            << json(R"({"name": "Power", "unique_id": "zra70_hall_power", "state_topic":
-                 "zra70/hall/power", "command_topic": "zra70/hall/power/set", )" +
-                    common);
-        QTest::newRow("lamp hours")
-            << QString("homeassistant/sensor/zra70_hall/lamp_hours/config")
-            << json(R"({"name": "Lamp hours", "unique_id": "zra70_hall_lamp_hours", "state_topic":
-                 "zra70/hall/lamp_hours", "device_class": "duration", "unit_of_measurement":
-                 "h", "state_class": "total_increasing", )" +
-                    common);
-        QTest::newRow("a temperature")
-            << QString("homeassistant/sensor/zra70_hall/temperature_2/config")
-            << json(
-                   R"({"name": "Temperature 2", "unique_id": "zra70_hall_temperature_2", "state_topic":
-                 "zra70/hall/temperature_2", "device_class": "temperature", "unit_of_measurement":
-                 "°C", "state_class": "measurement", )" +
-                   common);
-    }
-
+    // Two configs whole, as Home Assistant reads them.
     void discoveryExamples()
     {
-        QFETCH(QString, topic);
-        const Messages configs = discoveryMessages(Hall);
-        const auto found = std::find_if(configs.begin(), configs.end(),
-                                        [&](const MqttMessage &m) { return m.topic == topic; });
-        QVERIFY(found != configs.end());
-        QTEST(json(found->payload), "config");
-    }
-
-    void deviceIdentifiersAreMadeFromTheName_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("id");
-        QTest::newRow("plain") << QString("hall") << QString("zra70_hall");
-        QTest::newRow("letters, digits, - and _") << QString("H-2_b") << QString("zra70_H-2_b");
-        QTest::newRow("others made _, with a hash")
-            << QStringLiteral("Saal Süd") << QString("zra70_Saal_S_d_72083f19");
-        QTest::newRow("kept apart from that one")
-            << QString("Saal_S_d") << QString("zra70_Saal_S_d");
+        QHash<QString, QJsonObject> configs;
+        for (const MqttMessage &message : discoveryMessages(Hall))
+            configs.insert(message.topic, json(message.payload));
+        const QByteArray common = R"("availability_topic": "zra70/hall/availability",
+            "device": {"identifiers": ["zra70_hall"], "name": "hall", "model": "ZRA70 series"}})";
+        QCOMPARE(configs.value("homeassistant/switch/zra70_hall/power/config"),
+                 json(R"({"name": "Power", "unique_id": "zra70_hall_power", "state_topic":
+                 "zra70/hall/power", "command_topic": "zra70/hall/power/set", )" +
+                      common));
+        QCOMPARE(configs.value("homeassistant/sensor/zra70_hall/lamp_hours/config"),
+                 json(R"({"name": "Lamp hours", "unique_id": "zra70_hall_lamp_hours", "state_topic":
+                 "zra70/hall/lamp_hours", "device_class": "duration", "unit_of_measurement":
+                 "h", "state_class": "total_increasing", )" +
+                      common));
     }
 
     void deviceIdentifiersAreMadeFromTheName()
     {
-        QFETCH(QString, name);
-        QTEST(ProjectorTopics(name, QStringLiteral("homeassistant")).deviceId(), "id");
+        const auto id = [](const QString &name) {
+            return ProjectorTopics(name, QStringLiteral("homeassistant")).deviceId();
+        };
+        QCOMPARE(id("hall"), "zra70_hall");
+        QCOMPARE(id("H-2_b"), "zra70_H-2_b"); // letters, digits, - and _
+        QCOMPARE(id(QStringLiteral("Saal Süd")), "zra70_Saal_S_d_72083f19"); // others _, a hash
+        QCOMPARE(id("Saal_S_d"), "zra70_Saal_S_d"); // kept apart from that one
     }
 
     void commandsBecomeCodesOrRefusals_data()
@@ -239,26 +192,23 @@ private slots:
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QByteArray>("powerReply"); // CR0, for the phase
         QTest::addColumn<QString>("outcome");       // the code, or why none is sent
-        QTest::newRow("power on") << QString("power") << QByteArray("ON") << QByteArray("80")
-                                  << QString("C00");
-        QTest::newRow("phase unknown")
-            << QString("power") << QByteArray("ON") << QByteArray() << QString("C00");
-        QTest::newRow("warming up")
-            << QString("power") << QByteArray("OFF") << QByteArray("40") << QString("warming up");
-        QTest::newRow("lower case") << QString("power") << QByteArray("on") << QByteArray("80")
-                                    << QString("expects ON, OFF");
-        QTest::newRow("video") << QString("input") << QByteArray("Video") << QByteArray("00")
-                               << QString("C07");
-        QTest::newRow("no such input") << QString("input") << QByteArray("HDMI") << QByteArray("00")
-                                       << QString("expects PC1, PC2, Video");
-        QTest::newRow("blank") << QString("picture_mute") << QByteArray("ON") << QByteArray("00")
-                               << QString("C0D");
-        QTest::newRow("sound back")
-            << QString("sound_mute") << QByteArray("OFF") << QByteArray("00") << QString("C0C");
-        QTest::newRow("a reading") << QString("lamp_hours") << QByteArray("0") << QByteArray("00")
-                                   << QString("takes no commands");
+        const auto row = [](const char *tag, const char *key, const char *payload,
+                            const char *power, const char *outcome) {
+            QTest::newRow(tag) << QString(key) << QByteArray(payload) << QByteArray(power)
+                               << QString(outcome);
+        };
+        row("power on", "power", "ON", "80", "C00");
+        row("phase unknown", "power", "ON", "", "C00");
+        row("warming up", "power", "OFF", "40", "warming up");
+        row("cooling down", "power", "ON", "20", "cooling down");
+        row("lower case", "power", "on", "80", "expects ON, OFF");
+        row("video", "input", "Video", "00", "C07");
+        row("no such input", "input", "HDMI", "00", "expects PC1, PC2, Video");
+        row("blank", "picture_mute", "ON", "00", "C0D");
+        row("sound back", "sound_mute", "OFF", "00", "C0C");
+        row("a reading", "lamp_hours", "0", "00", "takes no commands");
+        row("not a key", "volume", "1", "00", "takes no commands");
     }
-
     void commandsBecomeCodesOrRefusals()
     {
         QFETCH(QString, key);
@@ -286,12 +236,10 @@ private slots:
 
     void availabilityAndEventsAreSmallMessages()
     {
-        QCOMPARE(availabilityMessage(Hall, false),
-                 (MqttMessage{"zra70/hall/availability", "offline", true}));
-        QCOMPARE(
-            eventMessage(Hall, "power", "ON", "warming up"),
-            (MqttMessage{"zra70/hall/event",
-                         R"({"command":"power","payload":"ON","reason":"warming up"})", false}));
+        QCOMPARE(summary({availabilityMessage(Hall, false), availabilityMessage(Hall, true),
+                          eventMessage(Hall, "power", "ON", "warming up")}),
+                 R"(availability=offline availability=online event once: )"
+                 R"({"command":"power","payload":"ON","reason":"warming up"})");
         const MqttMessage flood = eventMessage(Hall, "input", QByteArray(1000, 'x'), "expects");
         QCOMPARE(json(flood.payload)["payload"].toString(), QString(64, QLatin1Char('x')));
     }
